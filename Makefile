@@ -1,0 +1,34 @@
+# The commands; README.md explains them. Each one builds through the makefile of its folder, in
+# parallel, once the packages that it needs are there.
+
+export BUILD ?= build
+export CROSS_COMPILE ?= mips-linux-gnu-
+export LZMA_SDK ?= /usr/include/lzma
+export PAYLOAD KERNEL
+
+MAKEFLAGS += --no-print-directory
+jobs = $(if $(filter -j%,$(MAKEFLAGS)),,-j$(shell nproc))
+install = scripts/install-packages.sh
+
+.PHONY: image run test lint clean
+.NOTPARALLEL:
+
+image:
+	@$(MAKE) $(jobs) -f image/image.mk image
+
+run:
+	@$(install) image run
+	@$(MAKE) $(jobs) -f image/image.mk image
+	@$(MAKE) $(jobs) -f emulator/emulator.mk emulator
+	@$(BUILD)/host/korvane-board $(BUILD)/loader.elf
+
+test:
+	@$(install) image run test
+	@$(MAKE) $(jobs) -f tests/tests.mk test
+
+lint:
+	@$(install) image run test lint
+	@$(MAKE) $(jobs) -f scripts/lint.mk lint
+
+clean:
+	rm -rf $(addprefix $(BUILD)/,loader.elf loader.bin loader.map board host)

@@ -9,8 +9,9 @@ export PAYLOAD KERNEL
 MAKEFLAGS += --no-print-directory
 jobs = $(if $(filter -j%,$(MAKEFLAGS)),,-j$(shell nproc))
 install = scripts/install-packages.sh
+linux_kernel = $(BUILD)/linux/kernel.bin
 
-.PHONY: image run test lint clean
+.PHONY: image run test test-linux bench lint clean
 .NOTPARALLEL:
 
 image:
@@ -26,9 +27,26 @@ test:
 	@$(install) image run test
 	@$(MAKE) $(jobs) -f tests/tests.mk test
 
+# These two pack into folders of their own, so that they do not replace a user's image.
+test-linux:
+	@$(install) image linux qemu
+	@$(MAKE) -f tests/linux/linux.mk kernel
+	@$(MAKE) image BUILD=$(BUILD)/linux KERNEL=$(linux_kernel) PAYLOAD=
+	@tests/linux/boot.sh $(BUILD)/linux/loader.elf
+
+bench:
+	@$(install) image run
+ifeq ($(PAYLOAD)$(KERNEL),)
+	@$(install) linux
+	@$(MAKE) -f tests/linux/linux.mk kernel
+endif
+	@$(MAKE) image BUILD=$(BUILD)/bench $(if $(PAYLOAD)$(KERNEL),,KERNEL=$(linux_kernel))
+	@$(MAKE) $(jobs) -f emulator/emulator.mk emulator
+	@$(BUILD)/host/korvane-board --count $(BUILD)/bench/loader.elf
+
 lint:
 	@$(install) image run test lint
 	@$(MAKE) $(jobs) -f scripts/lint.mk lint
 
 clean:
-	rm -rf $(addprefix $(BUILD)/,loader.elf loader.bin loader.map board host)
+	rm -rf $(addprefix $(BUILD)/,loader.elf loader.bin loader.map board host linux bench)

@@ -6,7 +6,7 @@ BOARD_CXX := $(CROSS_COMPILE)g++
 BOARD_LD := $(CROSS_COMPILE)ld -EB --fatal-warnings
 BOARD_OBJCOPY := $(CROSS_COMPILE)objcopy
 
-BOARD_CPU := -EB -mabi=32 -march=mips32r2 -mtune=24kc -msoft-float -mno-abicalls -fno-pic -G0
+BOARD_CPU := -EB -mabi=32 -march=mips32r2 -msoft-float -mno-abicalls -fno-pic -G0
 # The only headers are the compiler's own, the SDK's and ours.
 BOARD_INCLUDES = -nostdinc -isystem $(shell $(BOARD_CXX) -print-file-name=include) \
     -I. -Iloader/libc -isystem $(LZMA_SDK)
@@ -15,8 +15,16 @@ BOARD_CXXFLAGS = $(BOARD_FLAGS) -std=c++17 -ffreestanding -fno-exceptions -fno-r
     -fno-asynchronous-unwind-tables -fno-stack-protector -fno-jump-tables \
     -fno-tree-switch-conversion -ffunction-sections -Wconversion -Wshadow $(OPTIMISE)
 
+# Decoding is nearly all of a boot, so only the decoder is built for speed; `make bench` measures it.
+#   -O3                  gives each outcome of a decoded bit its own way round the bit loops, and
+#                        copies long aligned matches by the word.
+#   -fno-schedule-insns  scheduling before register allocation hoists work out of both arms of each
+#                        bit's branch, half of it in vain. The pass after allocation remains.
+# -mtune=24kc is left out: it saves 1% of the instructions with branch-likely forms, which a 24K
+# always predicts taken, on branches that mostly are not.
+DECODER_OPTIMISE := -O3 -fno-schedule-insns
 OPTIMISE := -Os
-$(OUT)/loader/decoder.o: private OPTIMISE := -O2
+$(OUT)/loader/decoder.o: private OPTIMISE := $(DECODER_OPTIMISE)
 
 objects_of = $(patsubst %,$(OUT)/%.o,$(basename $(sort $(wildcard $(1)/*.S $(1)/*.cpp))))
 CONSOLE_OBJECTS := $(call objects_of,console)
@@ -58,7 +66,7 @@ $(OUT)/demo.bin: $(OUT)/demo/demo.o $(CONSOLE_OBJECTS) $(OUT)/demo/demo.ld
 # Changes only with the compiler or its flags, and then has everything compiled again.
 $(OUT)/flags: begin
 	@mkdir -p $(@D)
-	@echo '$(BOARD_CXX) $(BOARD_CXXFLAGS)' >$@.new
+	@echo '$(BOARD_CXX) $(BOARD_CXXFLAGS) $(DECODER_OPTIMISE)' >$@.new
 	@cmp -s $@.new $@ || cp $@.new $@
 
 $(OUT)/%.o: %.cpp $(OUT)/flags image/image.mk

@@ -25,7 +25,7 @@ run:
 
 test:
 	@$(install) image run test
-	@$(MAKE) $(jobs) -f tests/tests.mk test
+	@$(MAKE) $(jobs) --output-sync -f tests/tests.mk test
 
 # These two pack into folders of their own, so that they do not replace a user's image.
 test-linux:

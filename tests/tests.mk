@@ -8,21 +8,24 @@ SANITIZERS := -fsanitize=address,undefined -fno-sanitize-recover=all
 SOURCE_TESTS := $(addprefix $(SANITIZED)/,tests/console_test.o tests/decoding_test.o \
     console/format_number.o console/print.o console/write.o loader/decoder.o)
 
-# The built image, on the emulated board.
-IMAGE_TESTS := $(addprefix $(HOST)/tests/,board_test.o boot_test.o build_test.o)
-
 # Optimising the tests would take longer than it saves.
 $(HOST)/tests/%.o: HOST_OPTIMISE := -O0
 
-.PHONY: test
-test: $(HOST)/source_tests $(HOST)/image_tests
-	$(HOST)/source_tests
-	$(HOST)/image_tests
+# Separate programs, so that they run side by side.
+RUNS := run/source_tests run/boot_tests run/build_tests
+
+.PHONY: test $(RUNS)
+test: $(RUNS)
+
+$(RUNS): run/%: $(HOST)/%
+	$<
 
 $(HOST)/source_tests: $(SOURCE_TESTS) $(HOST)/tests/support.o
 	@$(HOST_CXX) $(SANITIZERS) -Wl,--wrap=console_write -o $@ $^ -lgtest_main -lgtest
 
-$(HOST)/image_tests: $(IMAGE_TESTS) $(HOST)/tests/support.o $(BOARD_LIBRARY)
+$(HOST)/boot_tests: $(HOST)/tests/boot_test.o $(HOST)/tests/board_test.o
+$(HOST)/build_tests: $(HOST)/tests/build_test.o
+$(HOST)/boot_tests $(HOST)/build_tests: $(HOST)/tests/support.o $(BOARD_LIBRARY)
 	@$(HOST_CXX) -o $@ $^ -lgtest_main -lgtest -lunicorn
 
 $(SANITIZED)/%.o: %.cpp emulator/emulator.mk tests/tests.mk

@@ -6,6 +6,11 @@ export CROSS_COMPILE ?= mips-linux-gnu-
 export LZMA_SDK ?= /usr/include/lzma
 export PAYLOAD KERNEL
 
+# Make would take anything else for other paths, and `make clean` would remove those.
+ifneq ($(words $(BUILD) $(filter ~%,$(BUILD))),1)
+$(error BUILD must be one path, without spaces or a leading ~, not "$(BUILD)")
+endif
+
 MAKEFLAGS += --no-print-directory
 jobs = $(if $(filter -j%,$(MAKEFLAGS)),,-j$(shell nproc))
 install = scripts/install-packages.sh

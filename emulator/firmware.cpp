@@ -9,7 +9,7 @@ namespace emulator {
 namespace {
 
 void enter(Board& board, uint32_t entry) {
-    board.set_cp0(Cp0::Status, 0x0040A417);  // BEV, some of IM, user mode, ERL, EXL, IE
+    board.set_cp0(Cp0::Status, 0x0040A41F);  // BEV, some of IM, all of KSU, ERL, EXL, IE
     board.set_cp0(Cp0::Cause, 0x08800300);   // DC, IV, both software interrupts
     board.set_cp0(Cp0::Config, 0x00000004);  // K0 with the one bit that "cacheable" lacks
     board.set_cp0(Cp0::WatchLo, 0x00001007); // armed

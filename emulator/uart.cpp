@@ -7,7 +7,6 @@ constexpr uint64_t THR = 0x00;
 constexpr uint64_t LSR = 0x14;
 constexpr uint32_t LSR_DR = 0x01;
 constexpr uint32_t LSR_THRE = 0x20;
-constexpr uint32_t LSR_TEMT = 0x40;
 
 void require_word(const char* access, uint64_t offset, unsigned size, uint64_t allowed) {
     if (size != 4 || offset != allowed) {
@@ -20,12 +19,13 @@ void require_word(const char* access, uint64_t offset, unsigned size, uint64_t a
 
 uint32_t Uart::read(uint64_t offset, unsigned size) {
     require_word("read", offset, size, LSR);
-    // Someone has pressed a key, so a non-zero LSR does not mean an empty THR.
+    // Someone has pressed a key, so a non-zero LSR does not mean an empty THR. TEMT never
+    // comes, so that a wait for the wrong bit shows.
     if (busy()) {
         --busy_polls_;
         return LSR_DR;
     }
-    return LSR_DR | LSR_THRE | LSR_TEMT;
+    return LSR_DR | LSR_THRE;
 }
 
 void Uart::write(uint64_t offset, unsigned size, uint64_t value) {

@@ -92,18 +92,24 @@ TEST(Build, ImageEndsWithThePayloadAndItsFileIsExact) {
     const size_t code = code_size();
     EXPECT_LE(code, 12U * 1024);
     // Every remainder by four, and with it an image that needs no filler before the globals.
+    const std::pair<uint8_t, uint32_t> workspaces[] = {
+        {0x6D, 31'960}, {0, 10'456}, {0x5D, 31'960}, {224, 12'590'296}};
     for (size_t over = 0; over < 4; ++over) {
+        const auto [properties, workspace_size] = workspaces[over];
         const size_t size = (code + 100) / 32 * 32 + over;
-        const std::string payload = header(0x6D, 777) + sample(size - code - header_size);
+        const std::string payload = header(properties, 777) + sample(size - code - header_size);
         const CommandResult result = make("image " + payload_argument(payload));
         ASSERT_EQ(result.status, 0) << result.output;
 
         const std::string image = read_file(scratch("build/loader.bin"));
         EXPECT_EQ(image.substr(code), payload);
         EXPECT_TRUE(read_file(scratch("build/loader.elf")) == expected_image_file(image)) << over;
-        const uint32_t workspace_end = 0x81800000 + (size + 31) / 32 * 32 + 32 + 0x2000 + 31'960;
-        expect_mentions(
-            result, {std::to_string(size) + " bytes", "777 bytes", emulator::hex(workspace_end)});
+        const uint32_t workspace_end =
+            0x81800000 + (size + 31) / 32 * 32 + 32 + 0x2000 + workspace_size;
+        expect_mentions(result,
+                        {std::to_string(size) + " bytes", "777 bytes", emulator::hex(workspace_end),
+                         std::to_string(workspace_end - 0x80000000) + " bytes",
+                         properties == 224 ? "(37 MiB)" : "(25 MiB)"});
     }
 }
 
@@ -167,6 +173,12 @@ TEST(Build, RefusesVariablesAndUnplacedSectionsInTheLoader) {
         EXPECT_FALSE(std::filesystem::exists(scratch("tree/out/loader.elf")));
         std::filesystem::remove(extra);
     }
+}
+
+TEST(Build, CleanRefusesAPathThatWouldFallApart) {
+    const std::string bystander = scratch_file("my", "precious");
+    EXPECT_NE(make("clean BUILD='" + bystander + " builds'").status, 0);
+    EXPECT_TRUE(std::filesystem::exists(bystander));
 }
 
 TEST(Run, SucceedsExactlyWhenTheKernelIsEntered) {

@@ -14,7 +14,7 @@ endif
 MAKEFLAGS += --no-print-directory
 jobs = $(if $(filter -j%,$(MAKEFLAGS)),,-j$(shell nproc))
 install = scripts/install-packages.sh
-linux_kernel = $(BUILD)/linux/kernel.bin
+linux_kernel = $(BUILD)/test-linux/kernel.bin
 
 .PHONY: image run test test-linux bench lint clean
 .NOTPARALLEL:
@@ -36,8 +36,8 @@ test:
 test-linux:
 	@$(install) image linux qemu
 	@$(MAKE) -f tests/linux/linux.mk kernel
-	@$(MAKE) image BUILD=$(BUILD)/linux KERNEL=$(linux_kernel) PAYLOAD=
-	@tests/linux/boot.sh $(BUILD)/linux/loader.elf
+	@$(MAKE) image BUILD=$(BUILD)/test-linux KERNEL=$(linux_kernel) PAYLOAD=
+	@tests/linux/boot.sh $(BUILD)/test-linux/loader.elf
 
 bench:
 	@$(install) image run
@@ -54,4 +54,4 @@ lint:
 	@$(MAKE) $(jobs) -f scripts/lint.mk lint
 
 clean:
-	rm -rf $(addprefix $(BUILD)/,loader.elf loader.bin loader.map board host linux bench)
+	rm -rf $(addprefix $(BUILD)/,loader.elf loader.bin loader.map board host test-linux bench)

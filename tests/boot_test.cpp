@@ -221,7 +221,7 @@ TEST(Boot, HeaderDecidesTheSizeAndTheLinesFlushed) {
         const size_t startup_operations = board.operations().size();
         ASSERT_TRUE(arrives(board, load_address));
         EXPECT_TRUE(board.memory(load_address, test.size) == kernel.substr(0, test.size));
-        EXPECT_EQ(board.written()[0].end, load_address + test.size);
+        EXPECT_EQ(board.written().at(0).end, load_address + test.size);
         EXPECT_EQ(operations_of(board, startup_operations),
                   flush(load_address, load_address + test.flushed, decoded));
     }
@@ -299,7 +299,7 @@ TEST(Boot, FailuresSayWhyAndHalt) {
         const Outcome outcome = board.run(load_address, 20'000'000);
         EXPECT_EQ(outcome.stop, Stop::halted) << outcome.reason;
         EXPECT_EQ(board.uart().sent(), banner + test.message + "\n\rSystem halted!\n\r");
-        EXPECT_EQ(board.written()[0].start, test.decodes ? load_address : link_address);
+        EXPECT_EQ(board.written().at(0).start, test.decodes ? load_address : link_address);
         EXPECT_EQ(board.operations().back().kind, Operation::Kind::sync) << "no kernel flush";
     }
 }

@@ -25,7 +25,7 @@ enum : unsigned { at = 1, a0 = 4, t0 = 8, t3 = 11, s0 = 16, t8 = 24, t9, sp = 29
 }
 using Registers = std::array<uint32_t, 32>;
 
-enum class Cp0 { Count = 9, Compare = 11, Status, Cause, Config = 16, WatchLo = 18, WatchHi };
+enum class Cp0 { Status = 12, Cause, Config = 16, WatchLo = 18, WatchHi };
 
 enum class Stop { arrived, halted, stray_access, uart_misuse, exception, never_finished };
 

@@ -16,6 +16,7 @@ using namespace emulator;
 constexpr uint32_t load_address = 0x80060000;
 constexpr uint32_t link_address = 0x81800000;
 constexpr uint32_t room = 0x017A0000;
+constexpr uint64_t usual_budget = 20'000'000; // instructions
 
 const std::string banner = "\n\r\n\rKorvane kernel loader for AR7XXX/AR9XXX\n\r"
                            "Made by the Korvane project\n\r";
@@ -60,7 +61,7 @@ const Image& usual_image() {
     return image;
 }
 
-testing::AssertionResult arrives(Board& board, uint32_t goal, uint64_t budget = 20'000'000) {
+testing::AssertionResult arrives(Board& board, uint32_t goal, uint64_t budget = usual_budget) {
     const Outcome outcome = board.run(goal, budget);
     return testing::AssertionResult(outcome.stop == Stop::arrived) << outcome.reason;
 }
@@ -111,6 +112,15 @@ std::string flush(uint32_t start, uint32_t end, const std::string& console) {
            "\n";
 }
 
+// Runs to the kernel's entry. After start-up, the only operation must be the kernel's flush.
+void boot_and_expect_flush(Board& board, const Image& image, uint32_t flush_end,
+                           uint64_t budget = usual_budget) {
+    ASSERT_TRUE(arrives(board, image.symbol("kernel_loader_main")));
+    const size_t startup_operations = board.operations().size();
+    ASSERT_TRUE(arrives(board, load_address, budget));
+    EXPECT_EQ(operations_of(board, startup_operations), flush(load_address, flush_end, decoded));
+}
+
 class BootFrom : public testing::TestWithParam<uint32_t> {
 protected:
     void SetUp() override {
@@ -155,16 +165,12 @@ TEST_P(BootFrom, StartupPreparesTheProcessorAndMovesTheImage) {
 
 TEST_P(BootFrom, KernelStartsInThePromisedState) {
     const uint32_t config = (board.cp0(Cp0::Config) & ~7U) | 3;
-    ASSERT_TRUE(arrives(board, image.symbol("kernel_loader_main")));
-    const size_t startup_operations = board.operations().size();
-    ASSERT_TRUE(arrives(board, load_address));
+    ASSERT_NO_FATAL_FAILURE(boot_and_expect_flush(board, image, load_address + 20'032));
 
     EXPECT_EQ(board.uart().sent(), started);
     EXPECT_FALSE(board.uart().busy());
     EXPECT_TRUE(board.memory(load_address, kernel.size()) == kernel);
     EXPECT_TRUE(board.memory(link_address, image.bytes.size()) == image.bytes);
-    EXPECT_EQ(operations_of(board, startup_operations),
-              flush(load_address, load_address + 20'032, decoded));
 
     registers[gpr::t9] = load_address;
     expect_registers_but({{gpr::at, gpr::a0 - 1}, {gpr::t0, gpr::s0 - 1}, {gpr::t8, gpr::t8}});
@@ -217,13 +223,10 @@ TEST(Boot, HeaderDecidesTheSizeAndTheLinesFlushed) {
         SCOPED_TRACE(test.size);
         Board board;
         enter_flat_image(board, usual_image().with_payload_start(test.header).bytes);
-        ASSERT_TRUE(arrives(board, usual_image().symbol("kernel_loader_main")));
-        const size_t startup_operations = board.operations().size();
-        ASSERT_TRUE(arrives(board, load_address));
+        ASSERT_NO_FATAL_FAILURE(
+            boot_and_expect_flush(board, usual_image(), load_address + test.flushed));
         EXPECT_TRUE(board.memory(load_address, test.size) == kernel.substr(0, test.size));
         EXPECT_EQ(board.written().at(0).end, load_address + test.size);
-        EXPECT_EQ(operations_of(board, startup_operations),
-                  flush(load_address, load_address + test.flushed, decoded));
     }
 }
 
@@ -244,13 +247,9 @@ TEST(Boot, EarlyEndMarkerStartsTheKernelAndFlushesTheStatedSize) {
     const Image image(header(0, 100) + StreamWriter().literals("XYZ").end_marker().finish(5));
     Board board;
     enter_flat_image(board, image.bytes);
-    ASSERT_TRUE(arrives(board, image.symbol("kernel_loader_main")));
-    const size_t startup_operations = board.operations().size();
-    ASSERT_TRUE(arrives(board, load_address));
+    ASSERT_NO_FATAL_FAILURE(boot_and_expect_flush(board, image, load_address + 128));
     EXPECT_EQ(board.uart().sent(), started);
     EXPECT_EQ(board.memory(load_address, 100), "XYZ" + image.bytes.substr(3, 97));
-    EXPECT_EQ(operations_of(board, startup_operations),
-              flush(load_address, load_address + 128, decoded));
 }
 
 TEST(Boot, KernelThatFillsTheRoom) {
@@ -260,12 +259,9 @@ TEST(Boot, KernelThatFillsTheRoom) {
     const Image image(header(0x6D, room) + stream.substr(header_size));
     Board board;
     enter_flat_image(board, image.bytes);
-    ASSERT_TRUE(arrives(board, image.symbol("kernel_loader_main")));
-    const size_t startup_operations = board.operations().size();
-    ASSERT_TRUE(arrives(board, load_address, 500'000'000));
+    ASSERT_NO_FATAL_FAILURE(boot_and_expect_flush(board, image, link_address, 500'000'000));
     EXPECT_TRUE(board.memory(load_address, room) == full);
     EXPECT_TRUE(board.memory(link_address, image.bytes.size()) == image.bytes);
-    EXPECT_EQ(operations_of(board, startup_operations), flush(load_address, link_address, decoded));
 }
 
 TEST(Boot, FailuresSayWhyAndHalt) {
@@ -296,7 +292,7 @@ TEST(Boot, FailuresSayWhyAndHalt) {
         SCOPED_TRACE(test.name);
         Board board;
         enter_flat_image(board, test.image.bytes);
-        const Outcome outcome = board.run(load_address, 20'000'000);
+        const Outcome outcome = board.run(load_address, usual_budget);
         EXPECT_EQ(outcome.stop, Stop::halted) << outcome.reason;
         EXPECT_EQ(board.uart().sent(), banner + test.message + "\n\rSystem halted!\n\r");
         EXPECT_EQ(board.written().at(0).start, test.decodes ? load_address : link_address);

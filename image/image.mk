@@ -58,6 +58,7 @@ payload: begin $(if $(PAYLOAD)$(KERNEL),,$(OUT)/demo.bin)
 begin:
 	@rm -f $(BUILD)/loader.elf $(BUILD)/loader.bin $(BUILD)/loader.map
 	@image/check-tools.sh
+	@mkdir -p $(OUT)
 
 $(OUT)/demo.bin: $(OUT)/demo/demo.o $(CONSOLE_OBJECTS) $(OUT)/demo/demo.ld
 	@$(BOARD_LD) -T $(OUT)/demo/demo.ld -o $(OUT)/demo.elf $(filter %.o,$^)
@@ -65,7 +66,6 @@ $(OUT)/demo.bin: $(OUT)/demo/demo.o $(CONSOLE_OBJECTS) $(OUT)/demo/demo.ld
 
 # Changes only with the compiler or its flags, and then has everything compiled again.
 $(OUT)/flags: begin
-	@mkdir -p $(@D)
 	@echo '$(BOARD_CXX) $(BOARD_CXXFLAGS) $(DECODER_OPTIMISE)' >$@.new
 	@cmp -s $@.new $@ || cp $@.new $@
 

@@ -124,9 +124,10 @@ TEST(Build, CompressesAKernelAndRebuildsForAnOlderOne) {
     EXPECT_TRUE(payload == compress(sample(3000)));
 }
 
-TEST(Build, GivesTheSameBytesInAnotherFolder) {
-    build_image("");
-    const CommandResult result = make("-j4 -C " + copy_tree("other tree") + " BUILD=out");
+TEST(Build, GivesTheSameBytesInAnotherFolderAndOneStepAtATime) {
+    const std::string kernel = "KERNEL=" + scratch_file("kernel", sample(2000));
+    build_image("-j4 " + kernel);
+    const CommandResult result = make("-j1 -C " + copy_tree("other tree") + " BUILD=out " + kernel);
     ASSERT_EQ(result.status, 0) << result.output;
     EXPECT_TRUE(read_file(scratch("other tree/out/loader.elf")) ==
                 read_file(scratch("build/loader.elf")));

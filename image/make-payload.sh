@@ -1,7 +1,8 @@
 #!/bin/sh
 # Usage: make-payload.sh OUTPUT DEFAULT_KERNEL
 # Makes the stream to embed from $PAYLOAD, $KERNEL or the default, and refuses one that the loader
-# could not boot. Only the header and the length are examined.
+# could not boot. Only a stream's header and length, and a kernel's first word and length, are
+# examined.
 . image/common.sh
 
 output=$1
@@ -30,6 +31,10 @@ check_kernel_size() {
 if [ -n "${PAYLOAD:-}" ]; then
     cat <"$file" >"$output.new"
 else
+    # The ELF magic is a reserved instruction, so no raw kernel starts with it.
+    [ "$(od -An -tx1 -N4 <"$file")" != " 7f 45 4c 46" ] ||
+        refuse "$input: this is an ELF file, and the loader starts a kernel at its first byte;" \
+            "pass the raw kernel, vmlinux.bin, or make one with ${CROSS_COMPILE}objcopy -O binary"
     check_kernel_size "$(size_of "$file")"
     # Read from a file, since lzma_alone does not state the size of its standard input.
     log=$(lzma_alone e -lc1 -lp2 -pb2 -d23 "$(realpath -- "$file")" "$output.new" 2>&1) ||

@@ -139,6 +139,8 @@ TEST(Build, RefusesInputsThatCannotBoot) {
     const std::string over = std::to_string(room + 1);
     expect_refusal("PAYLOAD=absent.lzma", {"absent.lzma", "no such file"});
     expect_refusal("KERNEL=" + scratch_file("void", ""), {"void", "empty"});
+    expect_refusal("KERNEL=" + scratch_file("linked", "\177ELF\1\2\1"),
+                   {"linked", "vmlinux.bin", "objcopy -O binary"});
     expect_refusal("PAYLOAD=one KERNEL=two", {"one", "two", "only one"});
     expect_refusal(payload_argument(header(0, 1).substr(0, 12)), {"stream.lzma", "12 bytes", "13"});
     expect_refusal(payload_argument(header(225, 1)), {"stream.lzma", "is 225", "below 225"});

@@ -1,6 +1,6 @@
 # Builds the emulated board for the host. Run through the top-level Makefile.
 
-HOST := $(BUILD)/host
+HOST := $(KORVANE_WORK)/host
 HOST_CXX ?= g++
 HOST_FLAGS := -std=c++17 -I. -Wall -Wextra -Wshadow -Werror -MD -MP
 HOST_OPTIMISE := -O2

@@ -1,6 +1,6 @@
-# Builds $(BUILD)/loader.bin and $(BUILD)/loader.elf. Run through the top-level Makefile.
+# Builds loader.elf, loader.bin and loader.map in $(DESTINATION). Run through the top-level Makefile.
 
-OUT := $(BUILD)/board
+OUT := $(KORVANE_WORK)/board
 
 BOARD_CXX := $(CROSS_COMPILE)g++
 BOARD_LD := $(CROSS_COMPILE)ld -EB --fatal-warnings
@@ -40,13 +40,13 @@ image: link $(OUT)/image/wrapper.ld
 	    --rename-section .data=.text,alloc,load,readonly,code,contents loader.bin wrapped.o
 	@$(BOARD_LD) -z max-page-size=0x1000 -T $(OUT)/image/wrapper.ld -o $(OUT)/loader.elf \
 	    $(OUT)/wrapped.o
-	@image/report.sh $(OUT)/linked.elf $(OUT)/payload.lzma $(OUT)/loader.bin
-	@mv $(OUT)/loader.bin $(OUT)/loader.elf $(BUILD)
+	@image/report.sh $(OUT)/linked.elf $(OUT)/payload.lzma $(OUT)/loader.bin $(DESTINATION)
+	@mv $(OUT)/loader.bin $(OUT)/loader.elf $(DESTINATION)
 
 link: payload $(LOADER_OBJECTS) $(OUT)/image/loader.ld
 	@image/check-sections.sh $(LOADER_OBJECTS)
 	@$(BOARD_LD) --gc-sections --orphan-handling=error -T $(OUT)/image/loader.ld \
-	    -Map $(BUILD)/loader.map -o $(OUT)/linked.elf $(LOADER_OBJECTS) $(OUT)/payload.o
+	    -Map $(DESTINATION)/loader.map -o $(OUT)/linked.elf $(LOADER_OBJECTS) $(OUT)/payload.o
 	@$(BOARD_OBJCOPY) -O binary $(OUT)/linked.elf $(OUT)/loader.bin
 	@image/check-size.sh $(OUT)/loader.bin
 
@@ -56,9 +56,9 @@ payload: begin $(if $(PAYLOAD)$(KERNEL),,$(OUT)/demo.bin)
 	    -o $(OUT)/payload.o
 
 begin:
-	@rm -f $(BUILD)/loader.elf $(BUILD)/loader.bin $(BUILD)/loader.map
+	@rm -f $(DESTINATION)/loader.elf $(DESTINATION)/loader.bin $(DESTINATION)/loader.map
 	@image/check-tools.sh
-	@mkdir -p $(OUT)
+	@mkdir -p $(OUT) $(DESTINATION)
 
 $(OUT)/demo.bin: $(OUT)/demo/demo.o $(CONSOLE_OBJECTS) $(OUT)/demo/demo.ld
 	@$(BOARD_LD) -T $(OUT)/demo/demo.ld -o $(OUT)/demo.elf $(filter %.o,$^)

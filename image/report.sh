@@ -1,5 +1,5 @@
 #!/bin/sh
-# Usage: report.sh LINKED_ELF PAYLOAD FLAT_IMAGE
+# Usage: report.sh LINKED_ELF PAYLOAD FLAT_IMAGE DESTINATION
 # Prints the figures by which a user decides whether an image suits a board.
 . image/common.sh
 
@@ -13,7 +13,7 @@ workspace_end=$(((0x${stack_top#ffffffff} + 4 * (1846 + (768 << (lc + lp))))))
 ram=$((workspace_end & 0x1FFFFFFF))
 
 printf 'image:  %d bytes, %d of them code and messages (%s)\n' \
-    "$image_size" "$code_size" "$BUILD/loader.elf, $BUILD/loader.bin"
+    "$image_size" "$code_size" "$4/loader.elf, $4/loader.bin"
 printf 'kernel: %d bytes (%s)\n' "$kernel_size" "$input"
 printf 'RAM:    %d bytes (%d MiB) needed; the workspace ends at 0x%08x\n' \
     "$ram" $(((ram + 0xFFFFF) >> 20)) "$workspace_end"

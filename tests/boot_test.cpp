@@ -31,7 +31,8 @@ struct Image {
     explicit Image(const std::string& payload)
         : bytes(build_image("PAYLOAD=" + scratch_file("payload", payload))),
           payload_size(payload.size()),
-          symbols(shell("${CROSS_COMPILE}nm " + scratch("build/board/linked.elf")).output) {}
+          symbols(shell("${CROSS_COMPILE}nm " + scratch("build/korvane-work/board/linked.elf"))
+                      .output) {}
 
     [[nodiscard]] uint32_t symbol(const std::string& name) const {
         std::smatch match;

@@ -46,7 +46,7 @@ size_t code_size() {
 // A copy of the tree, to be changed or built elsewhere.
 std::string copy_tree(const std::string& name) {
     std::string tree = "'" + scratch(name) + "'";
-    const std::string parts = "Makefile console demo image loader startup";
+    const std::string parts = "Makefile console demo image loader scripts startup";
     EXPECT_EQ(shell("mkdir " + tree + " && cp -r " + parts + " " + tree).status, 0);
     return tree;
 }
@@ -127,9 +127,10 @@ TEST(Build, CompressesAKernelAndRebuildsForAnOlderOne) {
 TEST(Build, GivesTheSameBytesInAnotherFolderAndOneStepAtATime) {
     const std::string kernel = "KERNEL=" + scratch_file("kernel", sample(2000));
     build_image("-j4 " + kernel);
-    const CommandResult result = make("-j1 -C " + copy_tree("other tree") + " BUILD=out " + kernel);
+    const CommandResult result =
+        make("-j1 -C " + copy_tree("other tree") + " BUILD=sortie-é_1.c++ " + kernel);
     ASSERT_EQ(result.status, 0) << result.output;
-    EXPECT_TRUE(read_file(scratch("other tree/out/loader.elf")) ==
+    EXPECT_TRUE(read_file(scratch("other tree/sortie-é_1.c++/loader.elf")) ==
                 read_file(scratch("build/loader.elf")));
 }
 
@@ -178,13 +179,32 @@ TEST(Build, RefusesVariablesAndUnplacedSectionsInTheLoader) {
     }
 }
 
-TEST(Build, CleanRefusesAPathThatWouldFallApart) {
-    const std::string bystander = scratch_file("my", "precious");
-    EXPECT_NE(make("clean BUILD='" + bystander + " builds'").status, 0);
-    EXPECT_TRUE(std::filesystem::exists(bystander));
+// Each is a dry run in a copy of the tree: accepted, it could remove anything.
+TEST(Build, RefusesAFolderThatMakeOrTheShellWouldMisread) {
+    const std::string clean = "-n -C " + copy_tree("unsafe") + " clean BUILD=";
+    for (const char* folder :
+         {"'R&D/out'", "'R;x'", "'R|x'", "'R '", "'R x'", "'R\n'", "'*'", "'?'", "'[R]'", "'~'",
+          "'a:b'", "'a%'", "'$$R'", "'`R`'", "\"R'\"", "-R", "+R", "''"}) {
+        const CommandResult result = make(clean + folder);
+        EXPECT_NE(result.status, 0) << folder;
+        expect_mentions(result, {"letters, digits and . _ / + -"});
+    }
 }
 
-TEST(Run, SucceedsExactlyWhenTheKernelIsEntered) {
+TEST(Build, CleanRemovesAllOfOursAndNothingElse) {
+    const std::string folder = scratch("mixed");
+    const std::string list = "cd " + folder + " && find . | sort";
+    ASSERT_EQ(shell("mkdir " + folder + " && cd " + folder +
+                    " && mkdir board host bench run test-linux && touch loader.txt")
+                  .status,
+              0);
+    const std::string before = shell(list).output;
+    ASSERT_EQ(make("image BUILD=" + folder).status, 0);
+    EXPECT_EQ(make("clean BUILD=" + folder).status, 0);
+    EXPECT_EQ(shell(list).output, before);
+}
+
+TEST(Run, SucceedsExactlyWhenTheKernelIsEnteredAndLeavesTheUsersImage) {
     struct Case {
         std::string arguments;
         bool entered;
@@ -198,10 +218,13 @@ TEST(Run, SucceedsExactlyWhenTheKernelIsEntered) {
          {"was entered", "0x18060090"}},
         {payload_argument(header(0, 1)), false, {"data error!", "not entered: halted"}},
     };
+    const std::string users_image = build_image("KERNEL=" + scratch_file("kernel", sample(2000)));
     for (const Case& test : cases) {
         const CommandResult result = make("run " + test.arguments);
         EXPECT_EQ(result.status == 0, test.entered) << result.output;
         expect_mentions(result, test.texts);
+        EXPECT_TRUE(read_file(scratch("build/loader.bin")) == users_image);
+        EXPECT_TRUE(read_file(scratch("build/loader.elf")) == expected_image_file(users_image));
     }
 }
 

@@ -4,8 +4,8 @@ LINUX_SOURCE := /usr/src/linux-source-6.1.tar.xz
 INPUTS := $(addprefix tests/linux/,build-kernel.sh kernel.config board.dts init.cpp initramfs.list)
 
 .PHONY: kernel
-kernel: $(BUILD)/test-linux/kernel.bin
+kernel: $(KORVANE_WORK)/test-linux/kernel.bin
 	@:
 
-$(BUILD)/test-linux/kernel.bin: $(LINUX_SOURCE) $(INPUTS)
+$(KORVANE_WORK)/test-linux/kernel.bin: $(LINUX_SOURCE) $(INPUTS)
 	@tests/linux/build-kernel.sh $< $@

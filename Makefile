@@ -20,13 +20,22 @@ endif
 outputs := loader.elf loader.bin loader.map
 export KORVANE_WORK := $(BUILD)/korvane-work
 
+# An output named as a goal means `make image`: left to itself, make would call an old one up to date.
+named_outputs := $(filter $(addprefix %,$(outputs)),$(MAKECMDGOALS))
+ifneq ($(abspath $(named_outputs)),$(abspath $(addprefix $(BUILD)/,$(notdir $(named_outputs)))))
+$(error $(named_outputs): the image is built in "$(BUILD)"; set BUILD to build it elsewhere)
+endif
+
 MAKEFLAGS += --no-print-directory
 
-.PHONY: image run test test-linux bench lint clean
+.PHONY: image run test test-linux bench lint clean $(named_outputs)
 .NOTPARALLEL:
 
 image run test test-linux bench lint:
 	@$(MAKE) -f scripts/commands.mk $@
+
+$(named_outputs): image
+	@:
 
 clean:
 	rm -rf $(addprefix $(BUILD)/,$(outputs)) $(KORVANE_WORK)

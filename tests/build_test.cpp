@@ -134,6 +134,16 @@ TEST(Build, GivesTheSameBytesInAnotherFolderAndOneStepAtATime) {
                 read_file(scratch("build/loader.elf")));
 }
 
+TEST(Build, NamingAnOutputPacksAfresh) {
+    for (const std::string output : {"build/loader.bin", "build/loader.elf", "build//loader.bin"}) {
+        const std::string payload = header(0, 1) + output;
+        const CommandResult result = make(scratch(output) + " " + payload_argument(payload));
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_NE(read_file(scratch(output)).find(payload), std::string::npos) << output;
+    }
+    EXPECT_NE(make(scratch_file("loader.bin", "outside BUILD")).status, 0);
+}
+
 TEST(Build, RefusesInputsThatCannotBoot) {
     build_image("");
     const std::string limit = std::to_string(room);

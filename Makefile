@@ -1,5 +1,4 @@
-# The settings and the commands; README.md explains them. scripts/commands.mk has the steps of the
-# commands that build.
+# The settings and the commands; README.md explains them. scripts/commands.mk has their steps.
 
 export BUILD ?= build
 export CROSS_COMPILE ?= mips-linux-gnu-
@@ -31,11 +30,14 @@ MAKEFLAGS += --no-print-directory
 .PHONY: image run test test-linux bench lint clean $(named_outputs)
 .NOTPARALLEL:
 
-image run test test-linux bench lint:
+image run test test-linux bench:
+	@scripts/lock-build.sh $(BUILD) $(MAKE) -f scripts/commands.mk $@
+
+lint:
 	@$(MAKE) -f scripts/commands.mk $@
 
 $(named_outputs): image
 	@:
 
 clean:
-	rm -rf $(addprefix $(BUILD)/,$(outputs)) $(KORVANE_WORK)
+	test ! -d $(BUILD) || flock $(BUILD) rm -rf $(addprefix $(BUILD)/,$(outputs)) $(KORVANE_WORK)

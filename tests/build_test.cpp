@@ -144,6 +144,31 @@ TEST(Build, NamingAnOutputPacksAfresh) {
     EXPECT_NE(make(scratch_file("loader.bin", "outside BUILD")).status, 0);
 }
 
+TEST(Build, TwoAtOnceTakeTurns) {
+    const std::string one = "KERNEL=" + scratch_file("one", sample(900'000));
+    const std::string other = "KERNEL=" + scratch_file("other", sample(1'000'000));
+    const std::string images[] = {build_image(one), build_image(other)};
+    const CommandResult result =
+        shell(make_command(one) + " & " + make_command(other) + " && wait $!");
+    ASSERT_EQ(result.status, 0) << result.output;
+    expect_mentions(result, {"kernel: 900000 bytes", "kernel: 1000000 bytes"});
+    const std::string image = read_file(scratch("build/loader.bin"));
+    EXPECT_TRUE(image == images[0] || image == images[1]);
+}
+
+TEST(Build, OneThatWasKilledDoesNotHinderTheNext) {
+    const std::string image = build_image("");
+    // Killed outright, in a process group of its own, with an object half written.
+    const std::string object = scratch("build/korvane-work/board/loader/decoder.o");
+    const std::string linker = "BOARD_LD='truncate -s 100 " + object + "; kill -KILL 0;'";
+    shell("setsid --wait " + make_command(linker));
+    ASSERT_EQ(std::filesystem::file_size(object), 100U);
+
+    const CommandResult result = shell("timeout 60 " + make_command("image"));
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(read_file(scratch("build/loader.bin")) == image);
+}
+
 TEST(Build, RefusesInputsThatCannotBoot) {
     build_image("");
     const std::string limit = std::to_string(room);

@@ -54,9 +54,13 @@ CommandResult shell(const std::string& command) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, emulator::read_file(scratch("output"))};
 }
 
+std::string make_command(const std::string& arguments) {
+    return "env -u MAKEFLAGS -u MAKELEVEL -u PAYLOAD -u KERNEL make BUILD=" + scratch("build") +
+           " " + arguments;
+}
+
 CommandResult make(const std::string& arguments) {
-    return shell("unset MAKEFLAGS MAKELEVEL PAYLOAD KERNEL; make BUILD=" + scratch("build") + " " +
-                 arguments);
+    return shell(make_command(arguments));
 }
 
 std::string build_image(const std::string& arguments) {

@@ -18,6 +18,7 @@ CommandResult shell(const std::string& command);
 
 // Runs make as a user would, with BUILD at scratch("build") unless the arguments name another.
 CommandResult make(const std::string& arguments);
+std::string make_command(const std::string& arguments); // the same, as part of a longer command
 
 // The flat image that `make image` builds with these arguments. Throws if it fails.
 std::string build_image(const std::string& arguments);

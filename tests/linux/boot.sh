@@ -35,9 +35,10 @@ await() {
 }
 
 echo "linux: booting under QEMU, for at most $seconds seconds"
-timeout $seconds qemu-system-mips -M mipssim -cpu 24Kc -m 400 -nodefaults -display none \
-    -serial file:kernel.console -kernel "$image" -S -gdb unix:gdb.socket,server=on,wait=off \
-    2>qemu.log &
+# --foreground keeps QEMU in our process group, or it would outlive a killed build and hold its lock.
+timeout --foreground $seconds qemu-system-mips -M mipssim -cpu 24Kc -m 400 -nodefaults \
+    -display none -serial file:kernel.console -kernel "$image" -S \
+    -gdb unix:gdb.socket,server=on,wait=off 2>qemu.log &
 qemu=$!
 await "QEMU did not start" test -S gdb.socket
 

@@ -64,9 +64,10 @@ $(OUT)/demo.bin: $(OUT)/demo/demo.o $(CONSOLE_OBJECTS) $(OUT)/demo/demo.ld
 	@$(BOARD_LD) -T $(OUT)/demo/demo.ld -o $(OUT)/demo.elf $(filter %.o,$^)
 	@$(BOARD_OBJCOPY) -O binary $(OUT)/demo.elf $@
 
-# Changes only with the compiler or its flags, and then has everything compiled again.
+# Changes only with the compiler, its flags or the spelling of the folder, by which the .d files name
+# the objects, and then has everything compiled again.
 $(OUT)/flags: begin
-	@echo '$(BOARD_CXX) $(BOARD_CXXFLAGS) $(DECODER_OPTIMISE)' >$@.new
+	@echo '$(BOARD_CXX) $(BOARD_CXXFLAGS) $(DECODER_OPTIMISE) $(OUT)' >$@.new
 	@cmp -s $@.new $@ || cp $@.new $@
 
 $(OUT)/%.o: %.cpp $(OUT)/flags image/image.mk

@@ -134,6 +134,30 @@ TEST(Build, GivesTheSameBytesInAnotherFolderAndOneStepAtATime) {
                 read_file(scratch("build/loader.elf")));
 }
 
+TEST(Build, CompilesAgainAfterAHeaderOrAFlagHasChanged) {
+    const std::string tree = copy_tree("edited");
+    const std::string touch_header = "touch " + tree + "/image/memory_map.h";
+    // Each differs from the one before in the header, in one setting, or in both.
+    const std::pair<std::string, std::string> steps[] = {
+        {"true", "BUILD=out"},
+        {touch_header, "BUILD=out"},
+        {"true", "BUILD=out DECODER_OPTIMISE=-Os"},
+        {"true", "BUILD=out DECODER_OPTIMISE=-Os OPTIMISE=-O1"},
+        {touch_header, "BUILD=out/ DECODER_OPTIMISE=-Os OPTIMISE=-O1"},
+    };
+    const std::string in_tree = "-C " + tree + " ";
+    for (const auto& [edit, settings] : steps) {
+        const auto before = std::filesystem::last_write_time(scratch_file("clock", "now"));
+        ASSERT_EQ(shell(edit).status, 0);
+        ASSERT_EQ(make(in_tree + settings).status, 0);
+        for (const std::string file : {"console/uart.o", "startup/startup.o", "image/loader.ld"}) {
+            const std::string path = scratch("edited/out/korvane-work/board/" + file);
+            EXPECT_TRUE(std::filesystem::last_write_time(path) > before)
+                << file << " after " << edit << "; make " << settings;
+        }
+    }
+}
+
 TEST(Build, NamingAnOutputPacksAfresh) {
     for (const std::string output : {"build/loader.bin", "build/loader.elf", "build//loader.bin"}) {
         const std::string payload = header(0, 1) + output;

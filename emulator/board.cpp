@@ -1,7 +1,6 @@
 #include "emulator/board.h"
 
 #include "emulator/bytes.h"
-#include "image/memory_map.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,12 +9,16 @@
 namespace emulator {
 namespace {
 
+constexpr uint32_t kseg0 = 0x80000000;
+constexpr uint32_t kseg1 = 0xA0000000;
 constexpr uint32_t page_size = 0x1000;
 constexpr uint32_t rom_start = 0xBFC00000;
+constexpr uint32_t uart_start = 0x18020000; // physical
 constexpr char dirt = '\xA5';
 
 // Encodings of the instructions that the board looks for or runs itself.
 constexpr uint32_t branch_to_self = 0x1000FFFF;
+constexpr std::string_view nop("\0\0\0\0", 4);
 constexpr uint32_t ehb = 0x000000C0;
 constexpr uint32_t sync = 0x0000000F;
 constexpr uint32_t sync_type_mask = 0x000007C0;
@@ -23,6 +26,7 @@ constexpr uint32_t mfc0 = 0x40000000;
 constexpr uint32_t mtc0 = 0x40800000;
 constexpr uint32_t cp0_move_mask = 0xFFE00000;
 constexpr uint32_t cache_opcode = 0x2F;
+constexpr uint32_t first_memory_opcode = 0x20; // loads, stores, CACHE and PREF: all from here up
 
 constexpr uint32_t physical(uint64_t address) {
     return address & 0x1FFFFFFF;
@@ -102,8 +106,7 @@ void Board::connect() {
             board_of(self).stop(Stop::uart_misuse, std::string("UART: ") + misuse.what());
         }
     };
-    check(uc_mmio_map(engine_.get(), physical(UART_BASE), page_size, uart_read, this, uart_write,
-                      this));
+    check(uc_mmio_map(engine_.get(), uart_start, page_size, uart_read, this, uart_write, this));
 
     const uc_cb_hookcode_t on_code = [](uc_engine*, uint64_t address, uint32_t, void* self) {
         board_of(self).before_instruction(static_cast<uint32_t>(address));
@@ -155,6 +158,12 @@ uint32_t Board::read_register(unsigned number) const {
     return value;
 }
 
+// The base register plus the offset. Unicorn's memory hooks do not show the segment.
+uint32_t Board::operand_address(uint32_t instruction) const {
+    const auto offset = static_cast<uint32_t>(static_cast<int16_t>(instruction));
+    return read_register(instruction >> 21 & 31) + offset;
+}
+
 Registers Board::registers() const {
     Registers values{};
     for (unsigned number = 1; number < values.size(); ++number) {
@@ -195,6 +204,10 @@ void Board::jump_to(uint32_t address) {
     pc_ = address;
 }
 
+void Board::allow_any_segment() {
+    any_segment_ = true;
+}
+
 Outcome Board::run(std::optional<uint32_t> goal, uint64_t budget) {
     goal_ = goal;
     first_instruction_ = instructions_;
@@ -216,13 +229,33 @@ void Board::before_instruction(uint32_t address) {
     if (address == goal_ && executed > 0) {
         stop(Stop::arrived, "arrived");
     } else if (instruction == branch_to_self) {
-        stop(Stop::halted, "halted");
+        if (ram_.compare(physical(address) + 4, nop.size(), nop) == 0) {
+            stop(Stop::halted, "halted");
+        } else {
+            stop(Stop::never_finished, "an endless loop with work in its delay slot");
+        }
     } else if (executed == budget_) {
         stop(Stop::never_finished,
              "never finished in " + std::to_string(budget_) + " instructions");
     } else {
         ++instructions_;
         record(instruction);
+        check_segment(address);
+        if (instruction >> 26 >= first_memory_opcode) {
+            check_segment(operand_address(instruction));
+        }
+    }
+}
+
+void Board::check_segment(uint32_t address) {
+    if (any_segment_) {
+        return;
+    }
+    const uint32_t target = physical(address);
+    if (target < ram_size && address != kseg0 + target) {
+        stop(Stop::wrong_segment, "RAM reached at " + hex(address) + ", not through KSEG0");
+    } else if (target - uart_start < page_size && address != kseg1 + target) {
+        stop(Stop::wrong_segment, "UART reached at " + hex(address) + ", not through KSEG1");
     }
 }
 
@@ -232,8 +265,7 @@ void Board::record(uint32_t instruction) {
         operations_.push_back({kind, code, value, uart_.sent().size()});
     };
     if (instruction >> 26 == cache_opcode) {
-        const auto offset = static_cast<uint32_t>(static_cast<int16_t>(instruction));
-        add(Operation::Kind::cache, field(16), read_register(field(21)) + offset);
+        add(Operation::Kind::cache, field(16), operand_address(instruction));
     } else if ((instruction & cp0_move_mask) == mtc0) {
         add(Operation::Kind::mtc0, field(11) + 32 * (instruction & 7), read_register(field(16)));
     } else if ((instruction & ~sync_type_mask) == sync) {

@@ -1,5 +1,6 @@
 // An emulated board: Unicorn's 24Kc, RAM that starts out dirty, and a strict UART. It has no
-// caches, so it records what the processor asks of them.
+// caches, so it records what the processor asks of them, and objects to a segment that would bypass
+// them for RAM or use them for the UART.
 #pragma once
 
 #include "emulator/uart.h"
@@ -27,7 +28,15 @@ using Registers = std::array<uint32_t, 32>;
 
 enum class Cp0 { Status = 12, Cause, Config = 16, WatchLo = 18, WatchHi };
 
-enum class Stop { arrived, halted, stray_access, uart_misuse, exception, never_finished };
+enum class Stop {
+    arrived,
+    halted,
+    stray_access,
+    wrong_segment,
+    uart_misuse,
+    exception,
+    never_finished
+};
 
 struct Outcome {
     Stop stop;
@@ -68,6 +77,9 @@ public:
     void set_cp0(Cp0 name, uint32_t value);
     void jump_to(uint32_t address);
 
+    // For a kernel, which unlike the loader may reach anything through any segment.
+    void allow_any_segment();
+
     // Runs on until the processor is about to execute `goal`, other than as this run's first
     // instruction, or cannot go on, or has used up the budget of instructions.
     Outcome run(std::optional<uint32_t> goal, uint64_t budget = boot_budget);
@@ -80,10 +92,12 @@ public:
 private:
     void connect();
     void before_instruction(uint32_t address);
+    void check_segment(uint32_t address);
     void record(uint32_t instruction);
     void stop(Stop why, const std::string& reason);
     uint32_t execute_on_t0(uint32_t instruction, uint32_t t0);
     [[nodiscard]] uint32_t read_register(unsigned number) const;
+    [[nodiscard]] uint32_t operand_address(uint32_t instruction) const;
 
     std::string ram_;
     std::vector<bool> written_;
@@ -93,6 +107,7 @@ private:
     uint32_t pc_ = 0;
     uint32_t rom_used_ = 0;
     uint64_t instructions_ = 0;
+    bool any_segment_ = false;
 
     // The run in progress.
     std::optional<uint32_t> goal_;

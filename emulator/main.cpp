@@ -31,6 +31,7 @@ void print_count(const Board& board) {
 }
 
 void run_kernel(Board& board) {
+    board.allow_any_segment();
     const Outcome kernel = board.run(std::nullopt, kernel_budget);
     std::cout << "board: the kernel was entered";
     if (kernel.stop == Stop::halted) {

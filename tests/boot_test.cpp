@@ -208,6 +208,18 @@ INSTANTIATE_TEST_SUITE_P(Anywhere, BootFrom,
                          testing::Values(load_address, link_address, 0x82345674),
                          [](const auto& address) { return hex(address.param); });
 
+TEST(Boot, StatusKeepsItsOtherBitsWhetherSetOrClear) {
+    // Of those bits, this core lets software write RE, BEV, TS, SR, NMI and IM7..IM0.
+    const std::pair<uint32_t, uint32_t> cases[] = {{0, 0x10000000}, {0xFFFFFFFF, 0x1278FF00}};
+    for (const auto& [at_entry, for_kernel] : cases) {
+        Board board;
+        enter_flat_image(board, usual_image().bytes);
+        board.set_cp0(Cp0::Status, at_entry);
+        ASSERT_TRUE(arrives(board, load_address));
+        EXPECT_EQ(hex(board.cp0(Cp0::Status)), hex(for_kernel));
+    }
+}
+
 TEST(Boot, HeaderDecidesTheSizeAndTheLinesFlushed) {
     struct Case {
         std::string header;
@@ -298,6 +310,7 @@ TEST(Boot, FailuresSayWhyAndHalt) {
         EXPECT_EQ(board.uart().sent(), banner + test.message + "\n\rSystem halted!\n\r");
         EXPECT_EQ(board.written().at(0).start, test.decodes ? load_address : link_address);
         EXPECT_EQ(board.operations().back().kind, Operation::Kind::sync) << "no kernel flush";
+        EXPECT_EQ(board.cp0(Cp0::Status), 0x1040A400U) << "interrupts still off";
     }
 }
 

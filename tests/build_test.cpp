@@ -185,7 +185,7 @@ TEST(Build, OneThatWasKilledDoesNotHinderTheNext) {
     // Killed outright, in a process group of its own, with an object half written.
     const std::string object = scratch("build/korvane-work/board/loader/decoder.o");
     const std::string linker = "BOARD_LD='truncate -s 100 " + object + "; kill -KILL 0;'";
-    shell("setsid --wait " + make_command(linker));
+    shell("setsid --wait " + make_command(linker) + " || true");
     ASSERT_EQ(std::filesystem::file_size(object), 100U);
 
     const CommandResult result = shell("timeout 60 " + make_command("image"));
@@ -269,7 +269,9 @@ TEST(Run, SucceedsExactlyWhenTheKernelIsEnteredAndLeavesTheUsersImage) {
         bool entered;
         std::vector<std::string> texts;
     };
-    const std::string needs_more_hardware = fields(4, {0x3C08B806, 0x8D090090});
+    // It reads RAM uncached, as a kernel may, and then a register that the board lacks.
+    const std::string needs_more_hardware =
+        fields(4, {0x3C08A010, 0x8D090000, 0x3C08B806, 0x8D090090});
     const Case cases[] = {
         {"", true, {"\n\rDemo kernel: a0=a0a0a0a0 a1=a1a1a1a1 a2=a2a2a2a2 a3=a3a3a3a3\n\r"}},
         {"KERNEL=" + scratch_file("probe", needs_more_hardware),
